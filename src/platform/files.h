@@ -58,6 +58,12 @@ enum class path_lookup {
 /// themselves, so there the path comes back as given.
 std::string resolve_path(std::string_view path);
 
+/// For each of names, the entry of a folder (resolved already) it finds as
+/// resolve_path would, by its name on disk; an empty string when none stands
+/// there. Where names keep their letter case the folder is listed once for
+/// them all, instead of once for every name missing as given.
+std::vector<std::string> find_in_folder(std::string_view folder, const std::vector<std::string>& names);
+
 /// Success when the path names a folder (links followed); otherwise why not.
 status check_folder(std::string_view path);
 

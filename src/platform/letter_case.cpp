@@ -2,9 +2,11 @@
 // parts differ in ASCII letter case from the entries on disk finds them, as
 // on Windows, whose folders ignore case themselves.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/letter_case.h"
@@ -23,15 +25,19 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The single entry of folder whose name equals part without regard to case.
-std::optional<std::string> unique_case_match(const std::string& folder, std::string_view part) {
+// The single name of a listing that equals part without regard to case.
+std::optional<std::string> unique_case_match(const std::vector<std::string>& listing, std::string_view part) {
   std::optional<std::string> match;
-  for (auto& name : list_folder(folder.empty() ? "." : folder)) {
+  for (const auto& name : listing) {
     if (!equal_ignoring_ascii_case(name, part)) continue;
     if (match) return std::nullopt;  // ambiguous: the folder was made on a case-sensitive system
-    match = std::move(name);
+    match = name;
   }
   return match;
+}
+
+std::optional<std::string> unique_case_match(const std::string& folder, std::string_view part) {
+  return unique_case_match(list_folder(folder.empty() ? "." : folder), part);
 }
 
 bool exists_exactly(const std::string& path) { return native::look_at(path).ok(); }
@@ -81,6 +87,25 @@ std::string resolve_missing_path(std::string_view path) {
     position = next + 1;
   }
   return resolved;
+}
+
+std::vector<std::string> find_in_folder(std::string_view folder, const std::vector<std::string>& names) {
+  std::vector<std::string> found(names.size());
+  const std::string resolved(folder);
+  if (!native::names_keep_letter_case) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (!names[i].empty() && exists_exactly(join_path(resolved, names[i]))) found[i] = names[i];
+    return found;
+  }
+  const auto listing = list_folder(resolved.empty() ? "." : resolved);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) continue;
+    if (std::find(listing.begin(), listing.end(), names[i]) != listing.end())
+      found[i] = names[i];
+    else if (auto match = unique_case_match(listing, names[i]))
+      found[i] = std::move(*match);
+  }
+  return found;
 }
 
 }  // namespace vantor::platform

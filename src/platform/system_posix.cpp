@@ -131,12 +131,51 @@ status native::open_address(const std::string& address) {
 
 std::string native_error_text(std::int32_t code) { return std::strerror(code); }
 
+namespace {
+
+// An iconv converter kept for the thread that uses it: opening one loads its
+// tables every time, and archive names and description lines come one by
+// one. Each use starts from the initial shift state.
+class kept_converter {
+ public:
+  kept_converter(const char* to, const char* from) : handle_(::iconv_open(to, from)) {}
+  ~kept_converter() {
+    if (usable()) ::iconv_close(handle_);
+  }
+  kept_converter(const kept_converter&) = delete;
+  kept_converter& operator=(const kept_converter&) = delete;
+
+  // iconv_open says it failed with (iconv_t)-1 and sets errno.
+  bool usable() const {
+    return handle_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr): the system's own marker
+  }
+  iconv_t fresh() {
+    ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    return handle_;
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+kept_converter& gb18030_decoder() {
+  thread_local kept_converter converter("UTF-8", "GB18030");
+  return converter;
+}
+
+// CP936 is the GBK of Windows (glibc's "GBK" lacks its euro sign at 0x80).
+kept_converter& gbk_encoder() {
+  thread_local kept_converter converter("CP936", "UTF-8");
+  return converter;
+}
+
+}  // namespace
+
 std::string decode_gb18030(std::string_view bytes) {
   constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-  iconv_t converter = ::iconv_open("UTF-8", "GB18030");
-  // iconv_open says it failed with (iconv_t)-1 and sets errno.
-  if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr): the system's own marker
-    return std::string(replacement_character);
+  kept_converter& decoder = gb18030_decoder();
+  if (!decoder.usable()) return std::string(replacement_character);
+  iconv_t converter = decoder.fresh();
   std::string out;
   out.reserve(bytes.size() * 3 / 2 + 4);
   char buffer[4096];
@@ -155,22 +194,19 @@ std::string decode_gb18030(std::string_view bytes) {
     --in_left;
     ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
   }
-  ::iconv_close(converter);
   return out;
 }
 
 bool encode_gbk_character(std::string_view utf8_character, std::string& out) {
-  // CP936 is the GBK of Windows (glibc's "GBK" lacks its euro sign at 0x80).
-  iconv_t converter = ::iconv_open("CP936", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr): the system's own marker
-    return false;
+  kept_converter& encoder = gbk_encoder();
+  if (!encoder.usable()) return false;
+  iconv_t converter = encoder.fresh();
   char buffer[8];
   auto* in = const_cast<char*>(utf8_character.data());
   std::size_t in_left = utf8_character.size();
   char* out_ptr = buffer;
   std::size_t out_left = sizeof buffer;
   const std::size_t result = ::iconv(converter, &in, &in_left, &out_ptr, &out_left);
-  ::iconv_close(converter);
   if (result != 0 || in_left != 0) return false;  // a character iconv replaced counts as missing too
   out.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/files.h"
@@ -130,6 +131,14 @@ status remove_file(std::string_view path) { return platform::remove_file(path); 
 status rename_over(std::string_view from, std::string_view to) { return platform::rename_over(from, to); }
 
 text resolve_path(std::string_view path) { return platform::resolve_path(path); }
+
+std::vector<text> find_in_folder(std::string_view folder, const std::vector<text>& names) {
+  const text resolved_folder = platform::resolve_path(folder);
+  std::vector<text> found = platform::find_in_folder(resolved_folder, names);
+  for (text& name : found)
+    if (!name.empty()) name = platform::join_path(resolved_folder, name);
+  return found;
+}
 
 status open_address(std::string_view address) { return platform::open_address(address); }
 

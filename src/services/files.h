@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/outcome.h"
 #include "services/bytes.h"
@@ -110,6 +111,12 @@ status rename_over(std::string_view from, std::string_view to);
 /// The path as the game folder has it, letter case aside
 /// (platform::resolve_path).
 text resolve_path(std::string_view path);
+
+/// For each of names, the path of the entry in folder it names, letter case
+/// aside (as resolve_path gives it); empty when nothing stands there. Links
+/// are not followed. One look through the folder answers them all
+/// (platform::find_in_folder).
+std::vector<text> find_in_folder(std::string_view folder, const std::vector<text>& names);
 
 /// Opens an address (the homepage) with the desktop's own opener.
 status open_address(std::string_view address);

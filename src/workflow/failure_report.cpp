@@ -46,7 +46,9 @@ bool patch_session::explain_failure(bool upgrade) {
 }
 
 void patch_session::tell_why(bool upgrade) {
-  const reason_context context{state_.run_folder, space_needed(upgrade), bundle_box_shown_};
+  // Sizes are looked up only for the one sentence that names them.
+  const bool needs_space = !reasons_.empty() && names_space_needed(reasons_.back());
+  const reason_context context{state_.run_folder, needs_space ? space_needed(upgrade) : 0, bundle_box_shown_};
   const std::string sentence = player_reason(reasons_, context);
   if (!sentence.empty()) ports_.messages.show_reason(sentence);
 }

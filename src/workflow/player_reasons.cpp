@@ -60,13 +60,20 @@ std::string system_sentence(const failure& why, const std::string& name) {
   return sentence;
 }
 
+}  // namespace
+
+bool names_space_needed(const failure& why) {
+  return why.kind == os_error::no_space || why.kind == file_error::too_large;
+}
+
+namespace {
+
 // The sentence for one reason (its kind's earlier reasons named with it);
 // empty when the player has been told already.
 std::string sentence_for(std::span<const failure> reasons, const reason_context& context) {
   const failure& why = reasons.back();
   const std::string name = in_game(why.path, context.game_folder);
-  if (why.kind == os_error::no_space || why.kind == file_error::too_large)
-    return "磁盘空间不足，请至少留出 " + megabytes(context.space_needed) + " MB 空间再试。";
+  if (names_space_needed(why)) return "磁盘空间不足，请至少留出 " + megabytes(context.space_needed) + " MB 空间再试。";
   if (&why.kind.category() == &category_of(os_error{})) return system_sentence(why, name);
   if (why.kind == archive_error::unsafe_name) return "模型包里的文件名 " + name + " 不能在 Windows 上使用，无法安装。";
   if (&why.kind.category() == &category_of(archive_error{})) return "模型包 " + name + " 已损坏，无法安装。";

@@ -18,6 +18,10 @@ struct reason_context {
   bool bundle_box_shown = false;   ///< 动画文件被修改过，非原版 already told the player
 };
 
+/// Whether the sentence for this reason names the space the command needs
+/// (the only use of reason_context::space_needed).
+bool names_space_needed(const failure& why);
+
 /// The sentence for the last of the reasons (those of its kind before it
 /// named with it, as the missing files of the update package); empty when
 /// the player has been told already or there is nothing to tell.

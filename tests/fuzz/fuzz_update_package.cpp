@@ -1,8 +1,11 @@
 // Loads an arbitrary update package (frame package, description, cover
 // picture, pose file) into a session and runs an upgrade on a small stock
-// bundle; checks what the window is given and what the upgrade installs.
+// bundle; checks what the window is given, what the upgrade installs, and
+// that it leaves nothing else behind.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "formats/animation_bundle.h"
 #include "fuzz/fuzz_support.h"
@@ -47,13 +50,51 @@ bool valid_utf8(const std::string& text) {
   return true;
 }
 
+const std::string game = "/game";
+
+// The stock game every execution starts from: made once, since only the
+// package files differ from one execution to the next; an upgrade's own
+// files are taken away again after it.
+void make_stock_game() {
+  static const bool made = [] {
+    vantor::platform::memory_files::clear();
+    for (const char* folder : {"/game", "/game/updatefile", "/game/Common", "/game/pmodel"})
+      vantor::fuzzing::put_folder(folder);
+    put_file(game + "/updatefile/character.act", "act");
+    put_file(game + "/Vantor.exe", "MZ");
+    put_file(game + "/Common/character.amb", stock().data(), stock().size());
+    return true;
+  }();
+  (void)made;
+}
+
+void undo_upgrade() {
+  for (const char* installed : {"/game/Common/原始动画备份.amb", "/game/Common/character.act", "/game/pmodel/P0.POS"})
+    check(vantor::platform::remove_file(installed).ok(), "an installed file is missing");
+  put_file(game + "/Common/character.amb", stock().data(), stock().size());
+}
+
+// What stands in a folder, by name, in order.
+std::vector<std::string> names_in(const std::string& folder) {
+  auto names = vantor::platform::list_folder(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The stock game and the package's files, and nothing else: no temporary,
+// no file kept aside, no lock left by the execution.
+void check_nothing_left() {
+  using names = std::vector<std::string>;
+  check(names_in(game) == names{"Common", "Vantor.exe", "pmodel", "updatefile"},
+        "something was left in the game folder");
+  check(names_in(game + "/Common") == names{"character.amb"}, "something was left in Common");
+  check(names_in(game + "/pmodel").empty(), "something was left in pmodel");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vantor::platform::memory_files::clear();
-  const std::string game = "/game";
-  for (const char* folder : {"/game", "/game/updatefile", "/game/Common", "/game/pmodel"})
-    vantor::fuzzing::put_folder(folder);
+  make_stock_game();
 
   // The first three bytes split the input into the four package files.
   std::size_t cuts[3] = {0, 0, 0};
@@ -69,9 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (part == 0) frame_file_size = length;
     offset += length;
   }
-  put_file(game + "/updatefile/character.act", "act");
-  put_file(game + "/Vantor.exe", "MZ");
-  put_file(game + "/Common/character.amb", stock().data(), stock().size());
 
   quiet_ports ports;
   static const std::string digest = vantor::md5_text_digest(stock());
@@ -94,15 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        vantor::upgraded_frame_count(identity, state.new_frames.count));
     check(vantor::fuzzing::file_bytes(game + "/Common/character.amb") == expected, "the upgraded bundle is wrong");
     check(ports.last_message == vantor::testing::texts::upgraded, "success not reported");
+    undo_upgrade();
   } else {
     check(ports.last_message == vantor::testing::texts::not_upgraded, "failure not reported");
     check(vantor::fuzzing::file_bytes(game + "/Common/character.amb") == stock(),
           "a failed upgrade changed the bundle");
   }
   check(vantor::platform::memory_files::open_handles() == 0, "a file was left open");
-  // Whatever the execution made goes with it: libFuzzer runs an input once
-  // more, looking for a leak, whenever it ends with more allocations than
-  // frees.
-  vantor::platform::memory_files::clear();
+  check_nothing_left();
   return 0;
 }
