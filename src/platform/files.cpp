@@ -175,6 +175,21 @@ status file::close() {
 
 outcome<file> open_file(std::string_view path, open_mode mode, path_lookup lookup) {
   if (path.empty()) return no_path();
+  if (mode == open_mode::read && lookup == path_lookup::letter_case) {
+    // A file to read is mostly there as named: opening it is the look, and
+    // the name is resolved only when nothing is there.
+    std::string exact(path);
+    if (const auto refusal = hook_calls::refused(operation::open, exact)) return *refusal;
+    auto handle = native::open(exact, mode);
+    if (handle) return file(*handle, std::move(exact));
+    if (handle.error().kind != os_error::not_found) return handle.error();
+    std::string resolved = resolve_missing_path(path);
+    if (resolved == exact) return handle.error();
+    if (const auto refusal = hook_calls::refused(operation::open, resolved)) return *refusal;
+    handle = native::open(resolved, mode);
+    if (!handle) return handle.error();
+    return file(*handle, std::move(resolved));
+  }
   std::string resolved = looked_up(path, lookup);
   if (const auto refusal = hook_calls::refused(operation::open, resolved)) return *refusal;
   const auto handle = native::open(resolved, mode);
