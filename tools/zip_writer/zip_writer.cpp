@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "platform/files.h"
+#include "services/archive/archive_output.h"
 #include "services/little_endian.h"
 
 namespace vantor {
@@ -13,59 +15,6 @@ namespace vantor {
 namespace {
 
 constexpr uLong made_on_unix = 0x031E;  // host 3 (Unix), format version 3.0
-
-// The archive file as minizip writes it, through the platform layer, so
-// names in any script work on every system.
-struct output_stream {
-  platform::file file;
-  std::int64_t position = 0;
-  bool failed = false;
-};
-
-output_stream* stream_of(voidpf stream) { return static_cast<output_stream*>(stream); }
-
-voidpf open_output(voidpf, const void* path, int) {
-  auto opened = platform::open_file(static_cast<const char*>(path), platform::open_mode::replace);
-  if (!opened) return nullptr;
-  return new output_stream{std::move(*opened)};
-}
-
-uLong read_output(voidpf, voidpf, void*, uLong) { return 0; }
-
-uLong write_output(voidpf, voidpf stream, const void* data, uLong size) {
-  output_stream& out = *stream_of(stream);
-  if (!out.file.write(data, size)) {
-    out.failed = true;
-    return 0;
-  }
-  out.position += static_cast<std::int64_t>(size);
-  return size;
-}
-
-ZPOS64_T tell_output(voidpf, voidpf stream) { return static_cast<ZPOS64_T>(stream_of(stream)->position); }
-
-long seek_output(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  output_stream& out = *stream_of(stream);
-  std::int64_t target = static_cast<std::int64_t>(offset);
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) target += out.position;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) {
-    const auto size = out.file.size();
-    if (!size) return -1;
-    target += *size;
-  }
-  if (target < 0 || !out.file.seek(target)) return -1;
-  out.position = target;
-  return 0;
-}
-
-int close_output(voidpf, voidpf stream) {
-  output_stream* out = stream_of(stream);
-  const bool closed = out->file.close().ok();
-  delete out;
-  return closed ? 0 : -1;
-}
-
-int error_output(voidpf, voidpf stream) { return stream_of(stream)->failed ? 1 : 0; }
 
 constexpr std::size_t end_record_size = 22;
 
@@ -127,15 +76,12 @@ zip_item folder_item(std::string name) {
 }
 
 zip_writer::zip_writer(const std::string& path) : path_(path) {
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = open_output;
-  functions.zread_file = read_output;
-  functions.zwrite_file = write_output;
-  functions.ztell64_file = tell_output;
-  functions.zseek64_file = seek_output;
-  functions.zclose_file = close_output;
-  functions.zerror_file = error_output;
-  zip_ = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+  auto file = platform::open_file(path, platform::open_mode::replace);
+  if (!file) return;
+  output_ = std::make_unique<archive_output>();
+  output_->file = std::move(*file);
+  zlib_filefunc64_def functions = archive_output_functions();
+  zip_ = zipOpen2_64(output_.get(), APPEND_STATUS_CREATE, nullptr, &functions);
   ok_ = zip_ != nullptr;
 }
 
@@ -165,8 +111,9 @@ bool zip_writer::add(const zip_item& item) {
 
 bool zip_writer::close() {
   if (zip_ == nullptr) return false;
-  const bool closed = zipClose(zip_, nullptr) == ZIP_OK;
+  const bool closed = zipClose(zip_, nullptr) == ZIP_OK && !output_->failed && output_->file.close().ok();
   zip_ = nullptr;
+  output_.reset();
   ok_ = ok_ && closed;
   if (ok_ && entries_ >= 0xFFFF) ok_ = add_zip64_end_records(path_, entries_);
   return ok_;

@@ -3,6 +3,7 @@
 // package, the tests' archives and the archive benchmark's package.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ zip_item file_item(std::string name, std::string_view contents, int method = 8);
 /// A folder entry (Unix folder mode and the DOS folder flag).
 zip_item folder_item(std::string name);
 
+struct archive_output;
+
 /// An archive written entry by entry, so large ones need not be held whole.
 class zip_writer {
  public:
@@ -59,6 +62,7 @@ class zip_writer {
   bool close();
 
  private:
+  std::unique_ptr<archive_output> output_;
   void* zip_ = nullptr;
   bool ok_ = false;
   std::string path_;

@@ -9,6 +9,7 @@
 #include "platform/system_error.h"
 #include "platform/text.h"
 #include "services/archive/archive_error.h"
+#include "services/archive/archive_output.h"
 #include "services/archive/archive_paths.h"
 #include "services/files.h"
 #include "services/little_endian.h"
@@ -26,50 +27,6 @@ constexpr uLong dos_archive = 0x20;  // FILE_ATTRIBUTE_ARCHIVE
 constexpr uLong dos_folder = 0x10;   // FILE_ATTRIBUTE_DIRECTORY
 constexpr std::uint16_t unicode_path_field = 0x7075;
 constexpr std::int64_t zip64_from = 0xFFFFFFFFLL;
-
-// The archive file as minizip writes it, through the platform layer, so a
-// folder named in any script works on every system.
-struct output_stream {
-  platform::file file;
-  std::int64_t position = 0;
-  std::optional<failure> failed;
-};
-
-output_stream* stream_of(voidpf stream) { return static_cast<output_stream*>(stream); }
-
-// minizip opens the "path" it is given: here the stream itself.
-voidpf open_output(voidpf, const void* stream, int) { return const_cast<void*>(stream); }
-uLong read_output(voidpf, voidpf, void*, uLong) { return 0; }
-uLong write_output(voidpf, voidpf stream, const void* data, uLong size) {
-  output_stream& out = *stream_of(stream);
-  if (status written = out.file.write(data, size); !written) {
-    if (!out.failed) out.failed = written.error();
-    return 0;
-  }
-  out.position += static_cast<std::int64_t>(size);
-  return size;
-}
-ZPOS64_T tell_output(voidpf, voidpf stream) { return static_cast<ZPOS64_T>(stream_of(stream)->position); }
-long seek_output(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  output_stream& out = *stream_of(stream);
-  auto target = static_cast<std::int64_t>(offset);
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) target += out.position;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) {
-    const auto size = out.file.size();
-    if (!size) return -1;
-    target += *size;
-  }
-  if (target < 0) return -1;
-  if (status moved = out.file.seek(target); !moved) {
-    if (!out.failed) out.failed = moved.error();
-    return -1;
-  }
-  out.position = target;
-  return 0;
-}
-// The file itself is closed by archive_writer::close, which reports it.
-int close_output(voidpf, voidpf) { return 0; }
-int error_output(voidpf, voidpf stream) { return stream_of(stream)->failed ? 1 : 0; }
 
 }  // namespace
 
@@ -107,11 +64,11 @@ outcome<stored_entry_name> store_entry_name(std::string_view name) {
 }
 
 struct archive_writer::open_archive {
-  output_stream stream;
+  archive_output output;
   zipFile zip = nullptr;
   std::string path;
 
-  failure failed_with(failure_kind fallback) const { return stream.failed ? *stream.failed : failure{fallback, path}; }
+  failure failed_with(failure_kind fallback) const { return output.failed ? *output.failed : failure{fallback, path}; }
   status open_entry(const stored_entry_name& stored, bool folder, bool zip64) const {
     zip_fileinfo info{};
     info.dosDate = fixed_dos_time;
@@ -138,17 +95,10 @@ outcome<archive_writer> archive_writer::create(std::string_view path) {
   auto file = platform::open_file(path, platform::open_mode::create_new, platform::path_lookup::exact);
   if (!file) return file.error();
   auto archive = std::make_unique<open_archive>();
-  archive->stream.file = std::move(*file);
+  archive->output.file = std::move(*file);
   archive->path = std::string(path);
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = open_output;
-  functions.zread_file = read_output;
-  functions.zwrite_file = write_output;
-  functions.ztell64_file = tell_output;
-  functions.zseek64_file = seek_output;
-  functions.zclose_file = close_output;
-  functions.zerror_file = error_output;
-  archive->zip = zipOpen2_64(&archive->stream, APPEND_STATUS_CREATE, nullptr, &functions);
+  zlib_filefunc64_def functions = archive_output_functions();
+  archive->zip = zipOpen2_64(&archive->output, APPEND_STATUS_CREATE, nullptr, &functions);
   if (archive->zip == nullptr) return archive->failed_with(os_error::other);
   return archive_writer(std::move(archive));
 }
@@ -189,9 +139,9 @@ status archive_writer::close() {
   const int closed = zipClose(archive_->zip, nullptr);
   archive_->zip = nullptr;
   if (closed != ZIP_OK) return archive_->failed_with(os_error::io_error);
-  if (archive_->stream.failed) return *archive_->stream.failed;
-  if (status flushed = archive_->stream.file.flush(); !flushed) return flushed;
-  return archive_->stream.file.close();
+  if (archive_->output.failed) return *archive_->output.failed;
+  if (status flushed = archive_->output.file.flush(); !flushed) return flushed;
+  return archive_->output.file.close();
 }
 
 }  // namespace vantor

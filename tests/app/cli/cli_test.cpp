@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/cli/patch_command.h"
-#include "drained_stream.h"
+#include "command_run.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/system_error.h"
@@ -24,28 +24,9 @@ using testing::bytes_of;
 using testing::put_file;
 namespace fs = std::filesystem;
 
-struct run_result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// The program's output exactly as printed.
-run_result run_as_printed(std::vector<std::string> words) {
-  words.insert(words.begin(), "vantor-patch");
-  std::vector<char*> arguments;
-  for (auto& word : words) arguments.push_back(word.data());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int status = run_patch_command(arguments, testing::small_stock().identity(), out, err);
-  return {status, testing::drain(out), testing::drain(err)};
-}
-
-run_result run(std::vector<std::string> words) {
-  const run_result printed = run_as_printed(std::move(words));
-  // Paths inside the game folder come in the system's own separators.
-  return {printed.status, testing::generic_path(printed.out), testing::generic_path(printed.err)};
-}
+using testing::run;
+using testing::run_as_printed;
+using testing::run_result;
 
 struct usage_case {
   const char* name;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "app/cli/patch_command.h"
-#include "drained_stream.h"
+#include "command_run.h"
 #include "services/archive/archive.h"
 #include "services/little_endian.h"
 #include "support/game_folder.h"
@@ -22,21 +22,8 @@ using testing::file_bytes;
 using testing::put_file;
 namespace fs = std::filesystem;
 
-struct run_result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-run_result run(std::vector<std::string> words) {
-  words.insert(words.begin(), "vantor-patch");
-  std::vector<char*> arguments;
-  for (auto& word : words) arguments.push_back(word.data());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int status = run_patch_command(arguments, testing::small_stock().identity(), out, err);
-  return {status, testing::generic_path(testing::drain(out)), testing::generic_path(testing::drain(err))};
-}
+using testing::run;
+using testing::run_result;
 
 // The author's game: the small stock game upgraded with its own update
 // package, with more in its model folder (a Chinese name, an empty folder).
