@@ -394,10 +394,20 @@ outcome<held_folder> held_folder::duplicate() const {
   return held_folder(*handle, path_);
 }
 
+namespace {
+
+// Why a call on the entry at path in a held folder may not go ahead: the
+// folder is not held, or the fault hook refuses it.
+std::optional<failure> refused_in(native::handle folder, operation op, const std::string& path) {
+  if (folder < 0) return failure{os_error::other, path};
+  return hook_calls::refused(op, path);
+}
+
+}  // namespace
+
 outcome<held_folder> held_folder::open_folder(std::string_view name) const {
   std::string path = inside(name);
-  if (handle_ < 0) return failure{os_error::other, path};
-  if (const auto refusal = hook_calls::refused(operation::open_folder, path)) return *refusal;
+  if (const auto refusal = refused_in(handle_, operation::open_folder, path)) return *refusal;
   const auto handle = native::open_folder_in(handle_, std::string(name), path);
   if (!handle) return handle.error();
   return held_folder(*handle, std::move(path));
@@ -405,15 +415,13 @@ outcome<held_folder> held_folder::open_folder(std::string_view name) const {
 
 status held_folder::create_folder(std::string_view name) const {
   const std::string path = inside(name);
-  if (handle_ < 0) return failure{os_error::other, path};
-  if (const auto refusal = hook_calls::refused(operation::create_folder, path)) return *refusal;
+  if (const auto refusal = refused_in(handle_, operation::create_folder, path)) return *refusal;
   return native::create_folder_in(handle_, std::string(name), path);
 }
 
 outcome<file> held_folder::create_file(std::string_view name) const {
   std::string path = inside(name);
-  if (handle_ < 0) return failure{os_error::other, path};
-  if (const auto refusal = hook_calls::refused(operation::open, path)) return *refusal;
+  if (const auto refusal = refused_in(handle_, operation::open, path)) return *refusal;
   const auto handle = native::create_file_in(handle_, std::string(name), path);
   if (!handle) return handle.error();
   return file(*handle, std::move(path));
@@ -421,8 +429,7 @@ outcome<file> held_folder::create_file(std::string_view name) const {
 
 outcome<file> held_folder::rewrite_file(std::string_view name) const {
   std::string path = inside(name);
-  if (handle_ < 0) return failure{os_error::other, path};
-  if (const auto refusal = hook_calls::refused(operation::open, path)) return *refusal;
+  if (const auto refusal = refused_in(handle_, operation::open, path)) return *refusal;
   const auto handle = native::rewrite_file_in(handle_, std::string(name), path);
   if (!handle) return handle.error();
   return file(*handle, std::move(path));
@@ -430,8 +437,7 @@ outcome<file> held_folder::rewrite_file(std::string_view name) const {
 
 status held_folder::remove_file(std::string_view name) const {
   const std::string path = inside(name);
-  if (handle_ < 0) return failure{os_error::other, path};
-  if (const auto refusal = hook_calls::refused(operation::remove, path)) return *refusal;
+  if (const auto refusal = refused_in(handle_, operation::remove, path)) return *refusal;
   return native::remove_file_in(handle_, std::string(name), path);
 }
 
