@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
 
 #include "ui/qt/qt_conversions.h"
 
@@ -20,12 +22,16 @@ void prepare_message_box(QMessageBox& box, std::string_view title, std::string_v
 namespace {
 
 // A box is answered with the usual pointer, also while the window behind
-// it is busy.
+// it is busy. The window that had the keyboard gets it back when the box
+// goes: a desktop's window manager would hand it back, but without one
+// (a bare X server) nothing does, and Esc would reach no window.
 void run_box(QMessageBox& box) {
+  const QPointer<QWidget> active = QApplication::activeWindow();
   const bool busy_pointer = QApplication::overrideCursor() != nullptr;
   if (busy_pointer) QApplication::setOverrideCursor(Qt::ArrowCursor);
   box.exec();
   if (busy_pointer) QApplication::restoreOverrideCursor();
+  if (active != nullptr && active->isVisible()) active->activateWindow();
 }
 
 }  // namespace
