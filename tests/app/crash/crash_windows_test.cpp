@@ -10,6 +10,7 @@
 #include "formats/animation_bundle.h"
 #include "support/game_folder.h"
 #include "support/native_path.h"
+#include "support/process_start_win32.h"
 
 namespace vantor {
 namespace {
@@ -47,7 +48,7 @@ run_result patch(const testing::game_folder& game, const char* command, long sto
   std::wstring line = L"\"" + crash_binary() + L"\" --game \"" + widen(game.root()) + L"\" " + widen(command);
   PROCESS_INFORMATION process{};
   run_result result;
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!testing::start_process(line, true, 0, nullptr, startup, process)) {
     ::CloseHandle(read_end);
     ::CloseHandle(write_end);
     result.exit_code = 0xFFFF;

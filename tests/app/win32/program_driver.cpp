@@ -1,5 +1,6 @@
 #include "program_driver.h"
 
+#include "support/process_start_win32.h"
 #include "ui/win32/win32_text.h"
 
 namespace vantor::testing {
@@ -10,8 +11,7 @@ started_program start_program(const std::filesystem::path& program, const std::w
   std::wstring command = L"\"" + program.wstring() + L"\" " + arguments;
   started_program run;
   const std::wstring folder = program.parent_path().wstring();
-  run.ok = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
-                            &startup, &run.process) != 0;
+  run.ok = start_process(command, false, CREATE_NO_WINDOW, folder.c_str(), startup, run.process);
   return run;
 }
 

@@ -7,12 +7,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/game_folder.h"
 #include "support/native_path.h"
+#include "support/process_start_win32.h"
 #include "support/temp_folder.h"
 #include "ui/win32/win32_text.h"
 
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 constexpr DWORD run_limit_ms = 30000;
 
 struct run_result {
+  bool started = false;
   bool ended = false;
   DWORD exit_code = 0;
   std::vector<std::string> lines;
@@ -49,7 +52,10 @@ run_result run(const fs::path& program, const std::wstring& arguments) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
-  if (!::CreatePipe(&read_end, &write_end, &inherit, 0)) return {};
+  if (!::CreatePipe(&read_end, &write_end, &inherit, 0)) {
+    std::fprintf(stderr, "no pipe for the program's output (Windows error %lu)\n", ::GetLastError());
+    return {};
+  }
   ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -60,14 +66,14 @@ run_result run(const fs::path& program, const std::wstring& arguments) {
   std::wstring command = L"\"" + program.wstring() + L"\" " + arguments;
   PROCESS_INFORMATION process{};
   const std::wstring elsewhere = fs::temp_directory_path().wstring();
-  const bool started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, elsewhere.c_str(),
-                                        &startup, &process) != 0;
+  const bool started = testing::start_process(command, true, 0, elsewhere.c_str(), startup, process);
   ::CloseHandle(write_end);
   run_result result;
   if (!started) {
     ::CloseHandle(read_end);
     return result;
   }
+  result.started = true;
   // The output is read on another thread, so a full pipe never stalls it.
   struct pipe_reader {
     HANDLE pipe;
@@ -122,6 +128,7 @@ TEST_P(ProgramRun, EndsWithItsExitCode) {
   const std::uintmax_t stock_size = fs::file_size(testing::native_path(game.bundle()));
 
   const run_result result = run(program, row.arguments);
+  ASSERT_TRUE(result.started) << "the program could not be started";
   ASSERT_TRUE(result.ended) << "the program did not end";
   EXPECT_EQ(result.exit_code, row.exit_code);
   for (const std::string& expected : row.expected_lines) {
