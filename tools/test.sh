@@ -24,11 +24,13 @@
 #                                     given, comma-separated or repeated)
 #
 # Two lanes run side by side, each taking its stages in turn: the Linux
-# lane (release, lint, asan, tsan, fuzz) and the Windows lane (windows,
-# dist), whose Wine suites wait on Wine's server more than on the
-# processor. Each stage writes its output to build/test-logs/STAGE.log; the
-# log of a stage that fails is printed. A compiler cache (ccache, in its
-# usual folder) serves every build but the reproducibility check's.
+# lane (release, lint, asan) and the Windows lane (windows, dist), whose
+# Wine suites wait on Wine's server more than on the processor; tsan and
+# fuzz go to whichever lane is free first (with a cold compiler cache the
+# Linux lane's builds take longest, with a warm one the Wine suites).
+# Each stage writes its output to build/test-logs/STAGE.log; the log of a
+# stage that fails is printed. A compiler cache (ccache, in its usual
+# folder) serves every build but the reproducibility check's.
 set -e
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -113,11 +115,19 @@ stage_fuzz() {
   FUZZ_JOBS=2 tools/fuzz.sh
 }
 
-# Runs the stages given in turn, each into its log; stops the lane at the
-# first that fails.
+# The stages either lane may take, in the order they are taken.
+shared_stages="tsan fuzz"
+rm -rf "$logs"/*.taken
+
+# Runs the stages given in turn, each into its log, then takes the shared
+# stages no other lane has taken (mkdir claims one for one lane only);
+# stops the lane at the first that fails.
 run_lane() {
-  for stage in "$@"; do
+  for stage in "$@" $shared_stages; do
     wanted "$stage" || continue
+    case " $shared_stages " in
+      *" $stage "*) mkdir "$logs/$stage.taken" 2>/dev/null || continue ;;
+    esac
     started=$(date +%s)
     echo "== $stage: started"
     if "stage_$stage" >"$logs/$stage.log" 2>&1; then
@@ -135,7 +145,7 @@ begun=$(date +%s)
 # Ctrl-C or a stop ends both lanes and everything they started.
 trap 'trap - INT TERM; kill 0 2>/dev/null; exit 130' INT TERM
 lane_pids=""
-run_lane release lint asan tsan fuzz &
+run_lane release lint asan &
 lane_pids="$lane_pids $!"
 run_lane windows dist &
 lane_pids="$lane_pids $!"
@@ -144,6 +154,7 @@ for pid in $lane_pids; do
   wait "$pid" || failed=1
 done
 [ -n "$scratch" ] && rm -rf "$scratch"
+rm -rf "$logs"/*.taken
 total=$(($(date +%s) - begun))
 if [ "$failed" != 0 ]; then
   echo "== test.sh: failed ($(cd "$logs" && ls ./*.failed | sed 's|^\./||; s|\.failed$||' | tr '\n' ' ')) after $total s"
