@@ -87,7 +87,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 logs="$root/build/test-logs"
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.failed
+rm -rf "$logs"/*.log "$logs"/*.failed "$logs"/*.taken
 
 stage_release() {
   cmake --workflow --preset release
@@ -117,7 +117,6 @@ stage_fuzz() {
 
 # The stages either lane may take, in the order they are taken.
 shared_stages="tsan fuzz"
-rm -rf "$logs"/*.taken
 
 # Runs the stages given in turn, each into its log, then takes the shared
 # stages no other lane has taken (mkdir claims one for one lane only);
